@@ -1,0 +1,31 @@
+#include "PressOnEnter.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+class EnterPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        static_cast<QPushButton*>(watched)->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void PressOnEnter(QPushButton* button)
+{
+    button->installEventFilter(new EnterPressesButton(button));
+}
