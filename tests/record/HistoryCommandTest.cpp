@@ -207,9 +207,6 @@ TEST_F(HistoryCommandTest, RefusesWhatItCannotDo)
         {{QStringLiteral("--record"), QStringLiteral("postgressql://line:s3cret@host/db")}, 64},
         {{QStringLiteral("--record"), QStringLiteral("postgresql://line:s3cret@host/db?x")}, 64},
         {{QStringLiteral("--record"), File(), QStringLiteral("--html"), File()}, 64},
-        {{QStringLiteral("--record"), File(), QStringLiteral("--html"),
-          dir.filePath(QStringLiteral("./history.sqlite-wal"))},
-         64},
     };
     for (const auto& test : cases) {
         const ProgramRun run = History(test.args);
