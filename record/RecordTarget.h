@@ -10,7 +10,8 @@ struct RecordTarget
 {
     QString file; // the SQLite file; for a server, the local file of rows waiting for it
 
-    // Set for a server only.
+    // Set for a server only. The password is empty unless the address holds one: the server's
+    // client library then finds it itself (PGPASSWORD, ~/.pgpass, PGSERVICE).
     QString serverUser;
     QString serverPassword;
     QString serverHost;
@@ -27,7 +28,12 @@ struct RecordTarget
 QString DefaultRecordFile();
 
 // What --record names: empty for the default file, a file path, or
-// postgresql://USER[:PASSWORD]@HOST[:PORT]/DB. Rows for a server wait in localFile.
-// Returns nothing and says why in error when the text names no usable target.
+// postgresql://USER[:PASSWORD]@HOST[:PORT]/DB (the scheme in any case). Any other "scheme:"
+// is a mistyped address, never a file path, except a drive letter ("C:\", "C:/"). Rows for a
+// server wait in localFile. Returns nothing and says why in error when the text names no
+// usable target.
 std::optional<RecordTarget> ParseRecordTarget(const QString& spec, QString& error,
                                               const QString& localFile = DefaultRecordFile());
+
+// spec as it may be shown: a password written in an address replaced by "***".
+QString AddressWithoutPassword(const QString& spec);

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,6 +186,8 @@ TEST_F(HistoryCommandTest, PageToAFifoIsWrittenIntoItNotOverIt)
 TEST_F(HistoryCommandTest, RefusesWhatItCannotDo)
 {
     const QString notARecord = QStringLiteral(NORVANE_SOURCE_DIR "/README.md");
+    const QString fifo = dir.filePath(QStringLiteral("record.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct
     {
         QStringList args;
@@ -200,12 +203,29 @@ TEST_F(HistoryCommandTest, RefusesWhatItCannotDo)
         {{QStringLiteral("--record"), File(), QStringLiteral("--html"),
           dir.filePath(QStringLiteral("missing/folder/page.html"))},
          1},
+        {{QStringLiteral("--record"), fifo}, 64},
+        {{QStringLiteral("--record"), QStringLiteral("postgressql://line:s3cret@host/db")}, 64},
+        {{QStringLiteral("--record"), QStringLiteral("postgresql://line:s3cret@host/db?x")}, 64},
+        {{QStringLiteral("--record"), File(), QStringLiteral("--html"), File()}, 64},
     };
     for (const auto& test : cases) {
         const ProgramRun run = History(test.args);
         EXPECT_EQ(run.exitCode, test.exitCode) << qPrintable(test.args.join(QLatin1Char(' ')));
         EXPECT_FALSE(run.err.isEmpty()) << qPrintable(test.args.join(QLatin1Char(' ')));
+        EXPECT_FALSE(run.err.contains(QLatin1String("s3cret"))) << qPrintable(run.err);
     }
+    EXPECT_EQ(ListedIds({}), ids.join(QLatin1Char(' ')));
+}
+
+TEST_F(HistoryCommandTest, ReadsARecordItMayNotWrite)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes every folder";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QString listed = ListedIds({});
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(listed, ids.join(QLatin1Char(' ')));
 }
 
 } // namespace
